@@ -2,16 +2,20 @@
 // server, as stations on a line use it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "../support/TrnsetupProcess.h"
 #include "../support/TrnsimProcess.h"
+#include "Forwarder.h"
 #include "PgServer.h"
+#include "SqliteJournal.h"
 
 namespace {
 
@@ -37,6 +41,10 @@ protected:
         text.replace("max_motor_current = 100%", "max_motor_current = 90%");
         f.resize(0);
         f.write(text);
+        // One the unit refuses: below what its page offers.
+        QFile low(dir.filePath(QStringLiteral("low.trncfg")));
+        ASSERT_TRUE(low.open(QIODevice::WriteOnly));
+        low.write(text.replace("max_motor_current = 90%", "max_motor_current = 10%"));
     }
     QString file() const { return dir.filePath(QStringLiteral("unit.trncfg")); }
     // trnsetup on the shared history, as the station (with history, only its entries).
@@ -47,10 +55,15 @@ protected:
             all << QStringLiteral("--station") << station;
         return runTrnsetup(all, dir.filePath(QStringLiteral("bay-1")));
     }
-    QStringList write(const TrnsimProcess& sim) const {
-        return {QStringLiteral("write"), file(),
+    QStringList write(const TrnsimProcess& sim,
+                      const QString& name = QStringLiteral("unit.trncfg")) const {
+        return {QStringLiteral("write"), dir.filePath(name),
                 QStringLiteral("-p"),    sim.device(),
                 QStringLiteral("--yes"), QStringLiteral("--force")};
+    }
+    QStringList outcomes() const {
+        return PgServer::rows(db, QStringLiteral("SELECT outcome FROM trnsetup.entries WHERE "
+                                                 "station = 'bay-1' ORDER BY id"));
     }
 
     QTemporaryDir dir;
@@ -140,9 +153,9 @@ TEST_F(SharedHistory, TheServerStoppedInTheMiddleOfABatch) {
 // one, an address with a password, a server without the TLS asked for, a wrong search.
 TEST_F(SharedHistory, WhatIsRefusedAndWhy) {
     const CommandResult again = trnsetup({QStringLiteral("history"), QStringLiteral("--init")});
-    EXPECT_TRUE(again.out.value(0).contains(QLatin1String("at version 1 already")));
+    EXPECT_TRUE(again.out.value(0).contains(QLatin1String("at version 2 already")));
     ASSERT_EQ(PgServer::sql(db, QStringLiteral("INSERT INTO trnsetup.schema_version (version) "
-                                               "VALUES (2);")),
+                                               "VALUES (3);")),
               QString());
     TrnsimProcess sim;
     const QString secret = QStringLiteral("postgresql://trnsetup_owner:owner-secret@127.0.0.1/x");
@@ -151,8 +164,8 @@ TEST_F(SharedHistory, WhatIsRefusedAndWhy) {
         int status;
         const char* says;
     } rows[] = {
-        {write(sim), 4, "newer than this program knows (1): nothing is written to it"},
-        {{QStringLiteral("history"), QStringLiteral("--init")}, 1, "version 2, newer"},
+        {write(sim), 4, "newer than this program knows (2): nothing is written to it"},
+        {{QStringLiteral("history"), QStringLiteral("--init")}, 1, "version 3, newer"},
         {{QStringLiteral("history"), Unit, QStringLiteral("--history"), secret}, 2, "no password"},
         {{QStringLiteral("history"), Unit, QStringLiteral("--history"),
           PgServer::url(QStringLiteral("trnsetup_owner"), db) + QStringLiteral("?sslmode=require")},
@@ -178,5 +191,106 @@ TEST_F(SharedHistory, WhatIsRefusedAndWhy) {
         EXPECT_EQ(r.status, row.status) << r.err.join('\n').toStdString();
         EXPECT_TRUE(r.err.join('\n').contains(QLatin1String(row.says)))
             << r.err.join('\n').toStdString();
+    }
+}
+
+// A write the unit refuses, then two it takes: the server holds all three as the station does,
+// and nothing waits.
+TEST_F(SharedHistory, ARefusedWriteIsSharedAsRefused) {
+    TrnsimProcess sim;
+    for (const auto& [name, status] :
+         {std::pair{"low.trncfg", 2}, std::pair{"unit.trncfg", 0}, std::pair{"unit.trncfg", 0}})
+        EXPECT_EQ(trnsetup(write(sim, QLatin1String(name))).status, status) << name;
+    EXPECT_EQ(outcomes(), (QStringList{QStringLiteral("refused"), QStringLiteral("verified"),
+                                       QStringLiteral("verified")}));
+    const CommandResult sync = trnsetup({QStringLiteral("history"), QStringLiteral("--sync")});
+    EXPECT_EQ(sync.status, 0) << sync.err.join('\n').toStdString();
+}
+
+// A journal of version 1, as the previous program made it (no "refused"): a station writes
+// nothing to it and its entries wait, until the owner's --init upgrades it; then they go.
+TEST_F(SharedHistory, AnOlderJournalWaitsForItsOwner) {
+    ASSERT_EQ(PgServer::sql(
+                  db, QStringLiteral("ALTER TABLE trnsetup.entries DROP CONSTRAINT "
+                                     "entries_outcome_check, ADD CONSTRAINT entries_outcome_check "
+                                     "CHECK (outcome IN ('pending', 'verified', 'differs', "
+                                     "'failed', 'reply-lost-read-back', 'not-verified'));"
+                                     "UPDATE trnsetup.schema_version SET version = 1;")),
+              QString());
+    TrnsimProcess sim;
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* says;
+    } steps[] = {
+        {write(sim, QStringLiteral("low.trncfg")), 2, "older than this program's (2)"},
+        {write(sim), 4, "its owner upgrades it with 'trnsetup history --init'"},
+        {{QStringLiteral("history"), QStringLiteral("--init")}, 0, "from version 1 to 2."},
+        {{QStringLiteral("history"), QStringLiteral("--sync")}, 0, ": 2; still waiting: 0."},
+    };
+    for (const auto& step : steps) {
+        const CommandResult r = trnsetup(step.arguments);
+        const std::string said = (r.out + r.err).join('\n').toStdString();
+        EXPECT_EQ(r.status, step.status) << said;
+        EXPECT_NE(said.find(step.says), std::string::npos) << said;
+    }
+    EXPECT_EQ(outcomes(), (QStringList{QStringLiteral("refused"), QStringLiteral("verified")}));
+}
+
+// The server frozen once a write has begun on it (a forwarder in front of it, stopped: the
+// connections stay open and nothing answers): a single write and a batch of four end soon with
+// status 4, every entry waiting here; thawed, --sync shares each entry once.
+TEST_F(SharedHistory, AServerThatStopsAnswering) {
+    for (const int units : {1, 4}) {
+        SCOPED_TRACE(units);
+        Forwarder forwarder;
+        ASSERT_FALSE(forwarder.port().isEmpty());
+        const QString home = dir.filePath(QStringLiteral("frozen-%1").arg(units));
+        const QStringList via{QStringLiteral("--history"),
+                              forwarder.url(QStringLiteral("trnsetup_owner"), db),
+                              QStringLiteral("--station"), QStringLiteral("bay-1")};
+        std::vector<std::unique_ptr<TrnsimProcess>> sims;
+        QStringList batch = QStringList{QStringLiteral("write"), file(), QStringLiteral("--yes"),
+                                        QStringLiteral("--force")} +
+                            via;
+        for (int i = 0; i < units; ++i) {
+            sims.push_back(std::make_unique<TrnsimProcess>(QStringList{QStringLiteral("--pace")}));
+            batch << QStringLiteral("-p") << sims.back()->device();
+        }
+        QElapsedTimer frozen;
+        const CommandResult r = runTrnsetup(batch, home, [&](QProcess& p) {
+            while (!frozen.isValid() && !p.waitForFinished(10))
+                if (PgServer::rows(db, QStringLiteral("SELECT 1 FROM trnsetup.entries WHERE "
+                                                      "outcome = 'pending'"))
+                            .size() > 0 &&
+                    forwarder.freeze())
+                    frozen.start();
+        });
+        ASSERT_TRUE(frozen.isValid()) << "no entry was begun on the server";
+        const qint64 took = frozen.elapsed();
+        std::printf("%d unit(s): ended %lld ms after the server froze\n", units, took);
+        EXPECT_LT(took, 30000);
+        EXPECT_EQ(r.status, 4) << (r.out + r.err).join('\n').toStdString();
+
+        config::Message failure{};
+        const auto station = config::SqliteJournal::open(
+            QDir(home).filePath(QStringLiteral("trnsetup/journal.sqlite")), &failure);
+        ASSERT_TRUE(station);
+        std::vector<config::SqliteJournal::Queued> waiting;
+        ASSERT_FALSE(station->waiting(&waiting));
+        ASSERT_EQ(waiting.size(), static_cast<std::size_t>(units));
+
+        ASSERT_TRUE(forwarder.thaw());
+        const CommandResult sent = runTrnsetup(
+            QStringList{QStringLiteral("history"), QStringLiteral("--sync")} + via, home);
+        EXPECT_EQ(sent.status, 0) << (sent.out + sent.err).join('\n').toStdString();
+        QStringList uuids;
+        for (const auto& q : waiting)
+            uuids << QLatin1Char('\'') + q.entry.uuid.toString(QUuid::WithoutBraces) +
+                         QLatin1Char('\'');
+        EXPECT_EQ(PgServer::rows(db, QStringLiteral("SELECT count(*) FROM trnsetup.entries WHERE "
+                                                    "outcome = 'verified' AND uuid IN (%1)")
+                                         .arg(uuids.join(QLatin1Char(',')))),
+                  QStringList{QString::number(units)});
     }
 }
