@@ -2,10 +2,12 @@
 // server, as stations on a line use it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -37,6 +39,10 @@ protected:
         text.replace("max_motor_current = 100%", "max_motor_current = 90%");
         f.resize(0);
         f.write(text);
+        // One the unit refuses: below what its page offers.
+        QFile low(dir.filePath(QStringLiteral("low.trncfg")));
+        ASSERT_TRUE(low.open(QIODevice::WriteOnly));
+        low.write(text.replace("max_motor_current = 90%", "max_motor_current = 10%"));
     }
     QString file() const { return dir.filePath(QStringLiteral("unit.trncfg")); }
     // trnsetup on the shared history, as the station (with history, only its entries).
@@ -47,8 +53,9 @@ protected:
             all << QStringLiteral("--station") << station;
         return runTrnsetup(all, dir.filePath(QStringLiteral("bay-1")));
     }
-    QStringList write(const TrnsimProcess& sim) const {
-        return {QStringLiteral("write"), file(),
+    QStringList write(const TrnsimProcess& sim,
+                      const QString& name = QStringLiteral("unit.trncfg")) const {
+        return {QStringLiteral("write"), dir.filePath(name),
                 QStringLiteral("-p"),    sim.device(),
                 QStringLiteral("--yes"), QStringLiteral("--force")};
     }
@@ -140,9 +147,9 @@ TEST_F(SharedHistory, TheServerStoppedInTheMiddleOfABatch) {
 // one, an address with a password, a server without the TLS asked for, a wrong search.
 TEST_F(SharedHistory, WhatIsRefusedAndWhy) {
     const CommandResult again = trnsetup({QStringLiteral("history"), QStringLiteral("--init")});
-    EXPECT_TRUE(again.out.value(0).contains(QLatin1String("at version 1 already")));
+    EXPECT_TRUE(again.out.value(0).contains(QLatin1String("at version 2 already")));
     ASSERT_EQ(PgServer::sql(db, QStringLiteral("INSERT INTO trnsetup.schema_version (version) "
-                                               "VALUES (2);")),
+                                               "VALUES (3);")),
               QString());
     TrnsimProcess sim;
     const QString secret = QStringLiteral("postgresql://trnsetup_owner:owner-secret@127.0.0.1/x");
@@ -151,8 +158,8 @@ TEST_F(SharedHistory, WhatIsRefusedAndWhy) {
         int status;
         const char* says;
     } rows[] = {
-        {write(sim), 4, "newer than this program knows (1): nothing is written to it"},
-        {{QStringLiteral("history"), QStringLiteral("--init")}, 1, "version 2, newer"},
+        {write(sim), 4, "newer than this program knows (2): nothing is written to it"},
+        {{QStringLiteral("history"), QStringLiteral("--init")}, 1, "version 3, newer"},
         {{QStringLiteral("history"), Unit, QStringLiteral("--history"), secret}, 2, "no password"},
         {{QStringLiteral("history"), Unit, QStringLiteral("--history"),
           PgServer::url(QStringLiteral("trnsetup_owner"), db) + QStringLiteral("?sslmode=require")},
@@ -178,5 +185,112 @@ TEST_F(SharedHistory, WhatIsRefusedAndWhy) {
         EXPECT_EQ(r.status, row.status) << r.err.join('\n').toStdString();
         EXPECT_TRUE(r.err.join('\n').contains(QLatin1String(row.says)))
             << r.err.join('\n').toStdString();
+    }
+}
+
+// Every outcome reaches the server. A journal of version 1, as the previous program made it
+// (without "refused"), takes nothing from a station: its entries wait until the owner's --init
+// upgrades it. An entry the server then refuses waits, named with the server's reason, and the
+// others go. On the upgraded journal a refused write and two good ones go as they are made,
+// the refused one never pending.
+TEST_F(SharedHistory, EveryOutcomeReachesTheServer) {
+    ASSERT_EQ(PgServer::sql(
+                  db, QStringLiteral(
+                          "ALTER TABLE trnsetup.entries DROP CONSTRAINT entries_outcome_check, "
+                          "ADD CONSTRAINT entries_outcome_check CHECK (outcome IN ('pending', "
+                          "'verified', 'differs', 'failed', 'reply-lost-read-back', "
+                          "'not-verified')); UPDATE trnsetup.schema_version SET version = 1;"
+                          "CREATE TABLE trnsetup.arrived (id serial, outcome text);"
+                          "CREATE TABLE trnsetup.stopped (outcome text);"
+                          "CREATE FUNCTION trnsetup.arrives() RETURNS trigger LANGUAGE plpgsql "
+                          "SECURITY DEFINER AS $$ BEGIN IF NEW.outcome IN (SELECT outcome FROM "
+                          "trnsetup.stopped) THEN RAISE EXCEPTION 'not now'; END IF; INSERT INTO "
+                          "trnsetup.arrived (outcome) VALUES (NEW.outcome); RETURN NEW; END $$;"
+                          "CREATE TRIGGER arrives AFTER INSERT ON trnsetup.entries FOR EACH ROW "
+                          "EXECUTE FUNCTION trnsetup.arrives();")),
+              QString());
+    TrnsimProcess sim;
+    const QStringList init{QStringLiteral("history"), QStringLiteral("--init")};
+    const QStringList sync{QStringLiteral("history"), QStringLiteral("--sync")};
+    const QStringList low = write(sim, QStringLiteral("low.trncfg"));
+    const struct {
+        const char* sql;  // run first
+        QStringList arguments;
+        int status;
+        const char* says;
+    } steps[] = {
+        {"", low, 2, "older than this program's (2)"},
+        {"", write(sim), 4, "its owner upgrades it with 'trnsetup history --init'"},
+        {"", sync, 4, "still waiting: 2."},
+        {"", init, 0, "from version 1 to 2."},
+        {"INSERT INTO trnsetup.stopped VALUES ('refused')", sync, 4,
+         "journal entry 1 (TRN48201-000AB0FF) is refused by the server and waits at this "
+         "station: ERROR: not now"},
+        {"DELETE FROM trnsetup.stopped", sync, 0, ": 1; still waiting: 0."},
+        {"", low, 2, "10% is outside"},
+        {"", write(sim), 0, "read back"},
+        {"", write(sim), 0, "read back"},
+        {"", sync, 0, ": 0; still waiting: 0."},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(*step.sql ? PgServer::sql(db, QLatin1String(step.sql) + ';') : QString(),
+                  QString());
+        const CommandResult r = trnsetup(step.arguments);
+        const std::string said = (r.out + r.err).join('\n').toStdString();
+        EXPECT_EQ(r.status, step.status) << said;
+        EXPECT_NE(said.find(step.says), std::string::npos) << said;
+    }
+    for (const auto& [rows, outcomes] :
+         {std::pair{"entries ORDER BY time", "refused verified refused verified verified"},
+          std::pair{"arrived ORDER BY id", "verified refused refused pending pending"}})
+        EXPECT_EQ(PgServer::rows(
+                      db, QStringLiteral("SELECT outcome FROM trnsetup.") + QLatin1String(rows))
+                      .join(' '),
+                  QLatin1String(outcomes));
+}
+
+// The server frozen once a write has begun on it (a forwarder in front of it, stopped: the
+// connections stay open and nothing answers): a single write and a batch of four end soon with
+// status 4, every entry waiting here; thawed, --sync shares each entry once.
+TEST_F(SharedHistory, AServerThatStopsAnswering) {
+    for (const int units : {1, 4}) {
+        SCOPED_TRACE(units);
+        Forwarder forwarder;
+        ASSERT_FALSE(forwarder.port.isEmpty());
+        const QString home = dir.filePath(QStringLiteral("frozen-%1").arg(units));
+        const QStringList via{QStringLiteral("--history"), forwarder.url(db),
+                              QStringLiteral("--station"), QStringLiteral("bay-1")};
+        std::vector<std::unique_ptr<TrnsimProcess>> sims;
+        QStringList batch = via + QStringList{QStringLiteral("write"), file(),
+                                              QStringLiteral("--yes"), QStringLiteral("--force")};
+        for (int i = 0; i < units; ++i) {
+            sims.push_back(std::make_unique<TrnsimProcess>(QStringList{QStringLiteral("--pace")}));
+            batch << QStringLiteral("-p") << sims.back()->device();
+        }
+        QElapsedTimer frozen;
+        const CommandResult r = runTrnsetup(batch, home, [&](QProcess& p) {
+            while (!frozen.isValid() && !p.waitForFinished(10))
+                if (!PgServer::rows(db, QStringLiteral("SELECT 1 FROM trnsetup.entries WHERE "
+                                                       "outcome = 'pending'"))
+                         .isEmpty() &&
+                    forwarder.signal(SIGSTOP))
+                    frozen.start();
+        });
+        ASSERT_TRUE(frozen.isValid()) << "no entry was begun on the server";
+        std::printf("%d unit(s): ended %lld ms after the server froze\n", units, frozen.elapsed());
+        EXPECT_LT(frozen.elapsed(), 30000);
+        EXPECT_EQ(r.status, 4) << (r.out + r.err).join('\n').toStdString();
+        EXPECT_TRUE(
+            r.err.value(r.err.size() - 1).contains(QStringLiteral(": %1 (sent").arg(units)));
+        ASSERT_TRUE(forwarder.signal(SIGCONT));
+        const CommandResult sent = runTrnsetup(
+            via + QStringList{QStringLiteral("history"), QStringLiteral("--sync")}, home);
+        EXPECT_EQ(sent.status, 0);
+        EXPECT_TRUE(
+            sent.out.value(0).endsWith(QStringLiteral(": %1; still waiting: 0.").arg(units)));
+        // Each once: 1 entry, then 1 + 4.
+        EXPECT_EQ(PgServer::rows(db, QStringLiteral("SELECT outcome, count(*) FROM "
+                                                    "trnsetup.entries GROUP BY outcome")),
+                  QStringList{QStringLiteral("verified|%1").arg(units == 1 ? 1 : 5)});
     }
 }
